@@ -87,7 +87,7 @@ std::vector<std::string> Lines(int first, int count) {
 class PublisherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!MosquittoBroker::Installed()) GTEST_SKIP() << "mosquitto is not installed";
+    ASSERT_TRUE(MosquittoBroker::Installed()) << "mosquitto is not installed (scripts/setup.sh)";
     mosquitto_lib_init();
   }
   MqttPublisherOptions Options() {
@@ -163,6 +163,31 @@ TEST_F(PublisherTest, PastTheBoundTheOldestAreDroppedAndCounted) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "mqtt: 7 messages dropped while the broker was away"), lines.end());
 }
 
+// A wrong password is said once as a refused login, not as a broker away;
+// Stop() counts what never went out; the right password gets in.
+TEST_F(PublisherTest, ARefusedLoginIsToldApartAndTheRightPasswordGetsIn) {
+  ASSERT_TRUE(broker.RequireLogin("ridge", "right"));
+  ASSERT_TRUE(broker.Start());
+  auto options = Options();
+  options.url.user = "ridge";
+  options.url.password = "wrong";
+  MqttPublisher refused(options);
+  refused.Publish("{}");
+  ASSERT_TRUE(WaitFor([&] { return refused.Status().refusal != 0; }, 20s));
+  MqttTroubleReport report;
+  EXPECT_EQ(report.Check(refused.Status()),
+            std::vector<std::string>{"mqtt: the broker refused the connection (Connection Refused: not authorised.); "
+                                     "check the user name and password; 1 messages waiting"});
+  std::this_thread::sleep_for(2500ms);  // the next attempts are refused as well
+  EXPECT_TRUE(report.Check(refused.Status()).empty());
+  EXPECT_EQ(refused.Stop(), 1U);
+
+  options.url.password = "right";
+  MqttPublisher admitted(options);
+  EXPECT_TRUE(WaitFor([&] { return admitted.Status().connected; }, 20s));
+  EXPECT_NE(admitted.ClientId(), refused.ClientId());
+}
+
 TEST(MqttUrl, ReadsCredentialsAndDefaultPortsAndNeverShowsThePassword) {
   std::string error;
   const auto url = ParseMqttUrl("mqtts://station%40net:s3cr%3At@broker.example:9000", error);
@@ -177,6 +202,8 @@ TEST(MqttUrl, ReadsCredentialsAndDefaultPortsAndNeverShowsThePassword) {
   }
   EXPECT_EQ(StableClientId("corvane-", "a", "t").size(), 22U);  // brokers promise 23 characters
   EXPECT_NE(StableClientId("corvane-", "a", "t"), StableClientId("corvane-", "b", "t"));
+  EXPECT_EQ(UniqueClientId("corvane-", "a", "t").size(), 22U);
+  EXPECT_NE(UniqueClientId("corvane-", "a", "t"), UniqueClientId("corvane-", "a", "t"));
 }
 
 }  // namespace
