@@ -1,16 +1,21 @@
 // The configuration dialog driven like a user, offscreen: options, the
-// frequency box's checks, OK and Cancel, and the card search against a
-// scripted server and against the real corvane-cardserver.
+// frequency box's checks, OK and Cancel, the store and network settings, and
+// the card search against a scripted server and against the real
+// corvane-cardserver.
 #include "config/config_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -395,6 +400,72 @@ TEST_F(ConfigDialogTest, EscapeClosesAndLeavesCardNum) {
   QTest::keyClick(&dialog, Qt::Key_Escape);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.CardNum(), 2);
+}
+
+// ---- Store and network ----
+
+// The six values go through the dialog and the settings file and come back;
+// a stored password is never shown and stays when its address is left alone.
+TEST_F(ConfigDialogTest, StoreAndNetworkComeBackFromTheSettingsFile) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+  Settings stored;
+  stored.DatabaseUrl = "postgresql://corvane:s3cret@db.example/acars";
+  stored.MqttUrl = "mqtt://station:pw@broker:1883";
+  dialog.SetStoreAndNetwork(stored);
+  Open("", 0, 1, 1, 0);
+  EXPECT_EQ(Edit("vDatabaseUrl")->text(), "postgresql://corvane@db.example/acars");
+  EXPECT_EQ(Edit("vMqttUrl")->text(), "mqtt://station@broker:1883");
+  EXPECT_FALSE(Edit("vDatabaseUrl")->isEnabled());  // SQLite
+  QTest::keyClick(dialog.findChild<QComboBox*>(QStringLiteral("vDatabase")), Qt::Key_End);
+  EXPECT_TRUE(Edit("vDatabaseUrl")->isEnabled());  // PostgreSQL
+  Type("vStationName", {});                        // keyClicks takes ASCII only
+  QTest::sendKeyEvent(QTest::Click, Edit("vStationName"), Qt::Key_unknown, QString::fromUtf8("Z\u00FCrich"), {});
+  Type("vMqttTopic", "net/zurich");
+  Click(dialog.findChild<QCheckBox*>(QStringLiteral("vReconnect")));
+  Click(Button("OK"));
+  ASSERT_EQ(dialog.result(), QDialog::Accepted);
+  Settings taken;
+  dialog.TakeStoreAndNetwork(taken);
+  ASSERT_TRUE(WriteStoreAndNetworkSettings(kAppName, taken));
+  const Settings back = ReadAllSettings(kAppName, 0, 0);
+  EXPECT_EQ(back.Database, 4);
+  EXPECT_EQ(back.DatabaseUrl, stored.DatabaseUrl);
+  EXPECT_EQ(back.StationName, "Z\xC3\xBCrich");
+  EXPECT_EQ(back.MqttUrl, stored.MqttUrl);
+  EXPECT_EQ(back.MqttTopic, "net/zurich");
+  EXPECT_EQ(back.Reconnect, 1);
+}
+
+// Typing alone makes OK available; a typed password is refused with the
+// safer place named, and the dialog stays open until it is taken out.
+TEST_F(ConfigDialogTest, TypingEnablesOkAndATypedPasswordIsRefused) {
+  Settings postgres;
+  postgres.Database = 4;
+  dialog.SetStoreAndNetwork(postgres);
+  Open("radio.lan", 0, 1, 1, 0);
+  ASSERT_FALSE(Button("OK")->isEnabled());
+  Type("vHostNam", "other.lan");
+  EXPECT_TRUE(Button("OK")->isEnabled());
+  Type("vMqttUrl", "mqtt://station:pw@broker");
+  Type("vDatabaseUrl", "host=db password='a b'");
+  Click(Button("OK"));
+  Type("vDatabaseUrl", "host=db");
+  Click(Button("OK"));
+  ASSERT_EQ(messages.size(), 2U);
+  EXPECT_TRUE(messages[0].contains("~/.pgpass")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[1].contains("MqttPasswordFile")) << messages[1].toStdString();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.HostNam(), "radio.lan");
+  Type("vMqttUrl", "mqtt://station@broker");
+  Click(Button("OK"));
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.HostNam(), "other.lan");
+  Settings taken;
+  dialog.TakeStoreAndNetwork(taken);
+  EXPECT_EQ(taken.DatabaseUrl, "host=db");
+  EXPECT_EQ(taken.MqttUrl, "mqtt://station@broker");
 }
 
 // ---- The search ----

@@ -1,12 +1,14 @@
 // The settings store against INI files in a temporary config folder: where
 // values land, defaults, kinds, number rounding and 32/16-bit rules, damaged
-// files, 8-bit text and the order of the grouped writes.
+// files, 8-bit text, the order of the grouped writes, and finding the
+// passwords in addresses.
 #include "config/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +17,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "config/address_password.h"
 
 namespace corvane::config {
 
@@ -81,6 +85,7 @@ TEST_F(SettingsStore, WithoutAFileEveryReadGivesItsDefaultAndCreatesNothing) {
   EXPECT_EQ(s.Database, 1);
   EXPECT_EQ(s.X, 1200);
   EXPECT_EQ(s.Y, -45);
+  EXPECT_EQ(s.Reconnect, 0);
   EXPECT_EQ(ReadSetting(kAppName, "Missing", 77), 77);
   EXPECT_TRUE(QDir(home_.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
@@ -115,7 +120,7 @@ TEST_F(SettingsStore, TextComesBackByteForByteWhateverItHolds) {
 TEST_F(SettingsStore, HandWrittenValuesFollowTheKindRules) {
   Plant(
       "[General]\nHostName=\nCardType=4294967295\nCardNumber=-1\nIF-Input=\" 010 \"\nIF-Freqs=2147483648\n"
-      "Database=4294967296\nX=abc\nY=12.5\nList=a, b\n");
+      "Database=4294967296\nX=abc\nY=12.5\nList=a, b\nStationName=\n");
   EXPECT_EQ(ReadSetting(kAppName, kHostName, "none"), "");  // empty, not the default
   EXPECT_EQ(ReadSetting(kAppName, kCardType, 7), -1);       // all 32 bits set
   EXPECT_EQ(ReadAllSettings(kAppName, 0, 0).CardType, -1);
@@ -126,6 +131,7 @@ TEST_F(SettingsStore, HandWrittenValuesFollowTheKindRules) {
   EXPECT_EQ(ReadSetting(kAppName, kX, 7), 7);         // text where a number belongs
   EXPECT_EQ(ReadSetting(kAppName, kY, 7), 7);         // not a whole number
   EXPECT_EQ(ReadSetting(kAppName, "List", "none"), "none");
+  EXPECT_EQ(ReadAllSettings(kAppName, 0, 0).StationName, QSysInfo::machineHostName().toStdString());
   EXPECT_EQ(ReadSetting(kAppName, kCardType, "none"), "4294967295");
   // A number we wrote reads as its digits where text is expected.
   ASSERT_TRUE(WriteSetting(kAppName, kDatabase, -2));
@@ -223,6 +229,35 @@ TEST_F(SettingsStore, AnUnwritableStoreRefusesWritesAndStillReadsDefaults) {
   EXPECT_FALSE(WriteShutDownSettings(kAppName, 1, 2, 0));
   EXPECT_EQ(ReadSetting(kAppName, kHostName, "none"), "none");
   EXPECT_EQ(ReadAllSettings(kAppName, 3, 4).Database, 1);
+}
+
+// Every form a password can take in a libpq address or an MQTT URL is found
+// and taken out, the rest kept as written.
+TEST(AddressPassword, IsFoundAndTakenOutOfEveryForm) {
+  struct Case {
+    std::string address;
+    std::string without;  // empty: unchanged
+    bool holds;
+  };
+  const std::vector<Case> cases = {
+      {"postgresql://corvane:s3cret@db.example/acars", "postgresql://corvane@db.example/acars", true},
+      {"postgres://u:p@h:5433,h2/db?sslmode=require&password=q", "postgres://u@h:5433,h2/db?sslmode=require", true},
+      {"postgresql://db/acars?password=q&sslmode=require", "postgresql://db/acars?sslmode=require", true},
+      {"postgresql://db/acars?password=", "postgresql://db/acars", false},
+      {"postgresql://u@db/acars?sslmode=require&&x=1", "", false},
+      {"postgresql://u:@db:5432/a@b", "postgresql://u@db:5432/a@b", false},
+      {"host=db password='s e c' port=5432", "host=db port=5432", true},
+      {"password = x\\y host=db", "host=db", true},
+      {"junk host=db password=x", "junk host=db", true},
+      {"host=db dbname='a b'", "", false},
+      {"mqtt://station:p/w@broker:1883", "mqtt://station@broker:1883", true},
+      {"mqtts://station@broker", "", false},
+      {"", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HoldsPassword(c.address), c.holds) << c.address;
+    EXPECT_EQ(WithoutPassword(c.address), c.without.empty() ? c.address : c.without) << c.address;
+  }
 }
 
 }  // namespace
