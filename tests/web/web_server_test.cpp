@@ -1,7 +1,8 @@
 // The web page's server on loopback, with a page folder of its own: what it
 // refuses, what the token guards, that no path leaves the page's files, that
-// it keeps serving after many dropped connections, and that its live feed
-// reaches a browser and drops one that stops reading.
+// it keeps serving after many dropped connections, that its live feed
+// reaches a browser and drops one that stops reading, the limits it holds
+// connections to, requests of other sites' pages, and HTTPS.
 #include "web/web_server.h"
 
 #include <gtest/gtest.h>
@@ -9,43 +10,22 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebSocket>
 #include <functional>
 
+#include "web/tls_files.h"
+#include "web_test_support.h"
+
 namespace corvane::web {
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return done();
-}
-
-// A raw request and the whole answer (the server keeps the connection, so
-// the answer ends at its Content-Length).
-QByteArray Get(quint16 port, const QByteArray& target, const QByteArray& headers = {}) {
-  QTcpSocket socket;
-  socket.connectToHost(QHostAddress::LocalHost, port);
-  if (!WaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; })) {
-    return {};
-  }
-  socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n");
-  QByteArray answer;
-  WaitFor([&] {
-    answer += socket.readAll();
-    const qsizetype end = answer.indexOf("\r\n\r\n");
-    const qsizetype length = answer.indexOf("Content-Length: ");
-    return end > 0 && length > 0 && answer.size() >= end + 4 + answer.mid(length + 16).split('\r').front().toInt();
-  });
-  return answer;
-}
-
-int StatusOf(const QByteArray& answer) { return answer.mid(9, 3).toInt(); }
+using test::Get;
+using test::StatusOf;
+using test::WaitFor;
 
 class WebServerTest : public ::testing::Test {
  protected:
@@ -94,6 +74,7 @@ TEST_F(WebServerTest, RefusesAnOutsideAddressWithoutATokenAndChecksTheTokenItIsG
   EXPECT_EQ(StatusOf(Get(port, "/api/info", "Authorization: Bearer 0123456789abcdef\r\n")), 401);
   const QByteArray shown = Get(port, "/api/info", "Authorization: Bearer 0123456789abcdef-token\r\n");
   EXPECT_EQ(StatusOf(shown), 200);
+  EXPECT_EQ(StatusOf(Get(port, "/api/info", "Authorization: bearer  0123456789abcdef-token\r\n")), 200);
   EXPECT_TRUE(shown.contains("\"station\":\"loft\"") && shown.contains("MEDICAL"));
   EXPECT_FALSE(shown.contains("0123456789abcdef-token"));
   EXPECT_EQ(StatusOf(Get(port, "/")), 200);  // the page itself holds no data
@@ -164,6 +145,10 @@ TEST_F(WebServerTest, TheLiveFeedReachesABrowserAndDropsOneThatStopsReading) {
   foreign.setRawHeader("Origin", "http://attacker.example");
   QWebSocket stranger;
   stranger.open(foreign);
+  // Nor is a page of another port of this host.
+  foreign.setRawHeader("Origin", "http://127.0.0.1:1");
+  QWebSocket neighbour;
+  neighbour.open(foreign);
   // A browser that opens the feed and then never reads.
   QTcpSocket stalled;
   stalled.connectToHost(QHostAddress::LocalHost, server.Port());
@@ -174,6 +159,7 @@ TEST_F(WebServerTest, TheLiveFeedReachesABrowserAndDropsOneThatStopsReading) {
   stalled.setReadBufferSize(1);
   ASSERT_TRUE(WaitFor([&] { return server.Live().Count() == 2; })) << server.Live().Count();
   EXPECT_TRUE(WaitFor([&] { return stranger.state() == QAbstractSocket::UnconnectedState; }));
+  EXPECT_TRUE(WaitFor([&] { return neighbour.state() == QAbstractSocket::UnconnectedState; }));
 
   server.Publish(R"({"label":"H1","text":"<script>alert(1)</script>"})");
   ASSERT_TRUE(WaitFor([&] { return received.size() == 1; })) << browser.errorString().toStdString();
@@ -188,6 +174,105 @@ TEST_F(WebServerTest, TheLiveFeedReachesABrowserAndDropsOneThatStopsReading) {
   EXPECT_EQ(server.Live().Dropped(), 1u);
   EXPECT_TRUE(
       WaitFor([&] { return browser.state() == QAbstractSocket::ConnectedState && server.Live().Count() == 1; }));
+}
+
+TEST_F(WebServerTest, RequestsOfAnotherSitesPageAreRefusedWithoutRunningAnything) {
+  int asked = 0;
+  sources_.station = [&asked] { return std::to_string(++asked); };
+  WebServer server(sources_);
+  ASSERT_TRUE(server.Start(Options(), &error_)) << error_;
+  const quint16 port = server.Port();
+  const QByteArray own = "Origin: http://127.0.0.1:" + QByteArray::number(port) + "\r\n";
+  for (const QByteArray& headers : {QByteArray("Sec-Fetch-Site: cross-site\r\n"), QByteArray("Origin: null\r\n"),
+                                    QByteArray("Origin: http://attacker.example\r\n"),
+                                    "Origin: http://127.0.0.1:" + QByteArray::number(port + 1) + "\r\n",
+                                    "Origin: https://127.0.0.1:" + QByteArray::number(port) + "\r\n"}) {
+    EXPECT_EQ(StatusOf(Get(port, "/api/info", headers)), 403) << headers.constData();
+  }
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(StatusOf(Get(port, "/api/info", own + "Sec-Fetch-Site: same-origin\r\n")), 200);
+  EXPECT_EQ(StatusOf(Get(port, "/", "Sec-Fetch-Site: cross-site\r\n")), 200);  // the page itself holds no data
+  EXPECT_TRUE(Get(port, "/").contains("connect-src 'self';"));
+}
+
+TEST_F(WebServerTest, HalfSentIdleOversizedAndSurplusConnectionsAreClosed) {
+  WebServer server(sources_);
+  WebOptions options = Options();
+  options.limits.idle = std::chrono::milliseconds(1000);
+  options.limits.maxConnections = 40;
+  ASSERT_TRUE(server.Start(options, &error_)) << error_;
+  const auto connect = [&] {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QHostAddress::LocalHost, server.Port());
+    EXPECT_TRUE(WaitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
+    return socket;
+  };
+  // A request whose body is announced over the limit is refused before it comes.
+  auto poster = connect();
+  poster->write("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000000\r\n\r\n" + QByteArray(1000, 'x'));
+  EXPECT_EQ(StatusOf(test::ReadAnswer(*poster)), 413);
+  EXPECT_TRUE(WaitFor([&] { return poster->state() == QAbstractSocket::UnconnectedState; }));
+  // A small one is read and answered as before.
+  auto small = connect();
+  small->write("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n\r\nhello");
+  EXPECT_EQ(StatusOf(test::ReadAnswer(*small)), 405);
+  // Connection: close is answered, then closed.
+  auto closing = connect();
+  closing->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(StatusOf(test::ReadAnswer(*closing)), 200);
+  EXPECT_TRUE(WaitFor([&] { return closing->state() == QAbstractSocket::UnconnectedState; }, 200));
+
+  small->abort();
+  ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == 0; }));
+  std::vector<std::unique_ptr<QTcpSocket>> held;
+  for (int i = 0; i < 40; ++i) {
+    held.push_back(connect());
+    held.back()->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");  // half a request
+  }
+  QTcpSocket surplus;
+  surplus.connectToHost(QHostAddress::LocalHost, server.Port());
+  EXPECT_EQ(StatusOf(test::ReadAnswer(surplus)), 503);
+  EXPECT_TRUE(WaitFor([&] { return server.OpenConnections() == 0; }, 3000)) << server.OpenConnections();
+  EXPECT_TRUE(std::all_of(held.begin(), held.end(), [](const auto& socket) {
+    return socket->state() == QAbstractSocket::UnconnectedState || socket->waitForDisconnected(100);
+  }));
+  EXPECT_EQ(StatusOf(Get(server.Port(), "/")), 200);  // closed in time, the door is open again
+}
+
+// A self-signed certificate for 127.0.0.1, made by openssl in folder.
+void MakeCertificate(const QString& folder) {
+  QProcess openssl;
+  openssl.setWorkingDirectory(folder);
+  openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out", "cert.pem",
+                            "-days", "2", "-subj", "/CN=127.0.0.1"});
+  ASSERT_TRUE(openssl.waitForFinished(60'000)) << "openssl (Debian package openssl) did not run";
+  ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+}
+
+TEST_F(WebServerTest, ServesThePageOverHttpsWithACertificateItIsGiven) {
+  ASSERT_NO_FATAL_FAILURE(MakeCertificate(folder_.path()));
+  const std::string cert = folder_.filePath("cert.pem").toStdString();
+  const std::string key = folder_.filePath("key.pem").toStdString();
+  EXPECT_FALSE(ReadTlsFiles(cert, folder_.filePath("none.pem").toStdString(), &error_));
+  EXPECT_NE(error_.find("cannot read the key file"), std::string::npos) << error_;
+  EXPECT_FALSE(ReadTlsFiles(key, key, &error_));
+  EXPECT_NE(error_.find("holds no PEM certificate"), std::string::npos) << error_;
+
+  WebServer server(sources_);
+  WebOptions options = Options();
+  options.tls = ReadTlsFiles(cert, key, &error_);
+  ASSERT_TRUE(options.tls) << error_;
+  ASSERT_TRUE(server.Start(options, &error_)) << error_;
+  EXPECT_EQ(server.PageUrl().rfind("https://127.0.0.1:", 0), 0u);
+  QSslSocket browser;
+  browser.setPeerVerifyMode(QSslSocket::VerifyNone);
+  browser.connectToHostEncrypted("127.0.0.1", server.Port());
+  ASSERT_TRUE(WaitFor([&] { return browser.isEncrypted(); })) << browser.errorString().toStdString();
+  browser.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  const QByteArray answer = test::ReadAnswer(browser);
+  EXPECT_EQ(StatusOf(answer), 200);
+  EXPECT_TRUE(answer.contains("the page"));
+  EXPECT_NE(StatusOf(Get(server.Port(), "/")), 200);  // plain HTTP gets nothing
 }
 
 }  // namespace
